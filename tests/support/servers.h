@@ -1,0 +1,99 @@
+#pragma once
+// Loopback servers for tests: a pyftpdlib FTP server and a small HTTP server,
+// each started on 127.0.0.1 and a free port, on a fresh temporary root.
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <memory>
+
+namespace testsupport {
+
+// Starts ftp_server.py on a fresh temporary root, or uses the external
+// server named by QUILLON_TEST_FTP_URL (ftp://user:password@host:port/login/dir/)
+// and QUILLON_TEST_FTP_ROOT (the local folder behind that log-in directory).
+class FtpServer {
+public:
+    struct Options {
+        QString loginSubdir;          // the named user starts in /<loginSubdir>
+        int idleTimeoutSeconds = 0;   // server drops idle control connections
+        bool countConnections = false;
+    };
+
+    FtpServer();
+    explicit FtpServer(Options options);
+    ~FtpServer();
+    FtpServer(const FtpServer&) = delete;
+    FtpServer& operator=(const FtpServer&) = delete;
+
+    // Whether this kind of server can honour options (an external one cannot
+    // change its log-in directory, idle time-out or count connections).
+    static bool supports(const Options& options);
+
+    bool ok() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    bool external() const { return m_external; }
+    QString host() const { return m_host; }
+    quint16 port() const { return m_port; }
+    QString user() const { return m_user; }
+    QString password() const { return m_password; }
+    // The local folder behind the server's "/" (behind loginDir() for an external server).
+    QString root() const { return m_root; }
+    // Server path of the log-in directory: "/" or "/<loginSubdir>".
+    QString loginDir() const { return m_loginDir; }
+    // Server path of an empty folder this test may fill: the log-in directory,
+    // or a fresh folder inside it on an external server.
+    QString workDir() const { return m_workDir; }
+    // The local file behind a server path.
+    QString localPath(const QString& serverPath) const;
+    // Control connections seen so far; -1 when unknown (external server).
+    int connectionCount() const;
+    // Kills the server now.
+    void stop();
+
+private:
+    void startLocal(const Options& options);
+    void useExternal();
+
+    QTemporaryDir m_tempDir;
+    std::unique_ptr<QProcess> m_process;
+    QString m_error;
+    bool m_external = false;
+    QString m_host = QStringLiteral("127.0.0.1");
+    quint16 m_port = 0;
+    QString m_user = QStringLiteral("tester");
+    QString m_password = QStringLiteral("secret");
+    QString m_root;
+    QString m_loginDir = QStringLiteral("/");
+    QString m_workDir = QStringLiteral("/");
+    QString m_countFile;
+    QString m_externalScratch;  // local folder of workDir() on an external server
+};
+
+// Serves files from a fresh temporary root; /status/<code> answers that status.
+class HttpServer {
+public:
+    HttpServer();
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    bool ok() const { return m_port != 0; }
+    QString root() const { return m_tempDir.path(); }
+    quint16 port() const { return m_port; }
+    // http://127.0.0.1:<port><path>, path starting with "/".
+    QString url(const QString& path) const;
+
+private:
+    QTemporaryDir m_tempDir;
+    std::unique_ptr<QProcess> m_process;
+    quint16 m_port = 0;
+};
+
+// Starts a fixture script and reads the port it prints; 0 on failure or
+// after a bounded wait. Leaves the process running on success.
+quint16 startScript(QProcess& process, const QString& script, const QStringList& args, QString* error);
+
+}  // namespace testsupport
