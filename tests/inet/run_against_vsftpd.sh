@@ -5,6 +5,11 @@
 # vsftpd itself. Not part of `make test`.
 #
 #   tests/inet/run_against_vsftpd.sh [build folder] [extra ctest arguments]
+#
+# QUILLON_VSFTPD_TLS=explicit (AUTH TLS) or implicit runs them encrypted, with
+# TLS required for log-ins and data and data connections required to resume
+# the control connection's TLS session; the certificate is signed by a test
+# authority the tests trust (never the system store).
 set -eu
 
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -68,6 +73,27 @@ xferlog_enable=NO
 vsftpd_log_file=$work/vsftpd.log
 EOF
 
+scheme=ftp
+case "${QUILLON_VSFTPD_TLS:-}" in
+explicit|implicit)
+    $SUDO /usr/bin/python3 "$repo/tests/support/tls_certs.py" "$work"
+    $SUDO chmod 644 "$work"/*.pem
+    implicit=NO
+    scheme=ftpes
+    if [ "$QUILLON_VSFTPD_TLS" = implicit ]; then implicit=YES; scheme=ftps; fi
+    $SUDO tee -a "$work/vsftpd.conf" >/dev/null <<EOF
+ssl_enable=YES
+implicit_ssl=$implicit
+rsa_cert_file=$work/ca-signed.pem
+rsa_private_key_file=$work/ca-signed.pem
+force_local_logins_ssl=YES
+force_local_data_ssl=YES
+require_ssl_reuse=YES
+ssl_ciphers=HIGH
+EOF
+    ;;
+esac
+
 $SUDO /usr/sbin/vsftpd "$work/vsftpd.conf" &
 pid=$!
 # Bounded wait until the server answers on its port.
@@ -81,10 +107,11 @@ until python3 -c "import socket; socket.create_connection(('127.0.0.1', $port), 
     sleep 0.1
 done
 
-echo "vsftpd on 127.0.0.1:$port, user $user, home $home"
+echo "vsftpd on 127.0.0.1:$port, user $user, home $home, TLS ${QUILLON_VSFTPD_TLS:-none}"
 cd "$build"
 status=0
-QUILLON_TEST_FTP_URL="ftp://$user:$password@127.0.0.1:$port$home/" \
+QUILLON_TEST_FTP_URL="$scheme://$user:$password@127.0.0.1:$port$home/" \
+QUILLON_TEST_CA_FILE="$work/ca.pem" \
 QUILLON_TEST_FTP_ROOT="$home" \
 QUILLON_TEST_FTP_RAW_NAMES=1 \
     ctest -L integration --output-on-failure "$@" || status=$?
