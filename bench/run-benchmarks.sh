@@ -5,7 +5,7 @@
 # have had their turn; a figure that misses its goal is printed, not a failure.
 #
 # The programs share one vsftpd started here (tests/support/vsftpd.sh) and
-# find it through QUILLON_BENCH_FTP_URL, _ROOT and _LOGIN_DIR (see
+# find it through QUILLON_BENCH_FTP_URL, _ROOT, _LOGIN_DIR and _NAME (see
 # bench_common.h). Where vsftpd cannot start, or QUILLON_BENCH_VSFTPD=no,
 # each program starts its own pyftpdlib instead and says so.
 dir=${1:?usage: run-benchmarks.sh BUILD/bench}
@@ -20,6 +20,7 @@ if [ "${QUILLON_BENCH_VSFTPD:-yes}" != no ]; then
     export QUILLON_BENCH_FTP_URL="ftp://$VSFTPD_USER:$VSFTPD_PASSWORD@127.0.0.1:$VSFTPD_PORT/"
     export QUILLON_BENCH_FTP_ROOT="$VSFTPD_HOME"
     export QUILLON_BENCH_FTP_LOGIN_DIR="$VSFTPD_HOME"
+    export QUILLON_BENCH_FTP_NAME=vsftpd
   else
     vsftpd_stop
     echo "vsftpd could not start: the benchmarks use pyftpdlib." >&2
